@@ -7,11 +7,15 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <sys/stat.h>
+
 #include "part_samples.h"
 #include "temp_folder.h"
 #include "zelmqtt_backoff.h"
+#include "zelmqtt_cause.h"
 #include "zelmqtt_options.h"
 #include "zelmqtt_payload.h"
+#include "zelmqtt_settings.h"
 #include "zelmqtt_state.h"
 
 namespace zelmqtt {
@@ -52,6 +56,28 @@ TEST(ZelmqttState, KeepsTheHistoryAndItsLastAcknowledgedPart) {
     EXPECT_EQ(firstToPublish(state, QStringLiteral("u2")), 1);
     // No temporary file left beside it.
     EXPECT_EQ(QDir(tempPath(folder, "sub")).entryList(QDir::Files).size(), 1);
+}
+
+// The mode bits of a file or folder.
+unsigned modeOf(const QString &path) {
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+TEST(ZelmqttState, IsTheUsersAloneAndSoIsTheFolderMadeForIt) {
+    zeltest::TempFolder folder;
+    QString error;
+    const QString made = tempPath(folder, "made/deeper/state");
+    ASSERT_TRUE(writePublishState(made, {QStringLiteral("u1"), 1}, &error)) << error.toStdString();
+    EXPECT_EQ(modeOf(made), 0600u);
+    EXPECT_EQ(modeOf(tempPath(folder, "made/deeper")), 0700u);
+    EXPECT_EQ(modeOf(tempPath(folder, "made")), 0700u);
+    // A folder that is there is the owner's to set up: left as it is.
+    ASSERT_EQ(::chmod(QFile::encodeName(tempPath(folder, "made")).constData(), 0755), 0);
+    const QString beside = tempPath(folder, "made/state");
+    ASSERT_TRUE(writePublishState(beside, {QStringLiteral("u1"), 2}, &error));
+    EXPECT_EQ(modeOf(beside), 0600u);
+    EXPECT_EQ(modeOf(tempPath(folder, "made")), 0755u);
 }
 
 TEST(ZelmqttState, ADamagedStateStartsFromTheFirstPart) {
@@ -120,6 +146,135 @@ TEST(ZelmqttOptions, RefusesWhatCannotBeUsed) {
     EXPECT_FALSE(parse({}, config).ok());
     writeText(config, "live=maybe\n");
     EXPECT_FALSE(parse({}, config).ok());
+}
+
+TEST(ZelmqttOptions, WaitingForTheHistoryIsAFlagOnTheLineAndInTheFile) {
+    EXPECT_FALSE(parse({}).options.waitForDb);
+    EXPECT_TRUE(parse({QStringLiteral("--wait-for-db")}).options.waitForDb);
+    zeltest::TempFolder folder;
+    const QString config = tempPath(folder, "zelmqtt.conf");
+    writeText(config, "wait-for-db=yes\n");
+    EXPECT_TRUE(parse({}, config).options.waitForDb);
+    writeText(config, "wait-for-db=later\n");
+    EXPECT_FALSE(parse({}, config).ok());
+}
+
+// The broker's address: each form --broker takes, and each it refuses.
+struct AddressCase {
+    const char *uri;
+    const char *host;  // nullptr: refused
+    int port;
+    bool tls;
+};
+
+void PrintTo(const AddressCase &c, std::ostream *os) {
+    *os << c.uri;
+}
+
+class BrokerAddressTest : public ::testing::TestWithParam<AddressCase> {};
+
+TEST_P(BrokerAddressTest, IsReadOrRefused) {
+    const AddressCase &c = GetParam();
+    QString error;
+    const std::optional<BrokerAddress> address = parseBrokerUri(QString::fromLatin1(c.uri), &error);
+    const ParsedOptions parsed = parse({QStringLiteral("--broker"), QString::fromLatin1(c.uri)});
+    if (c.host == nullptr) {
+        EXPECT_FALSE(address);
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_EQ(parsed.error, error) << "a bad argument";
+        return;
+    }
+    ASSERT_TRUE(address) << error.toStdString();
+    EXPECT_EQ(address->host, QString::fromLatin1(c.host));
+    EXPECT_EQ(address->port, c.port);
+    EXPECT_EQ(address->tls, c.tls);
+    EXPECT_TRUE(parsed.ok());
+}
+
+INSTANTIATE_TEST_SUITE_P(ZelmqttOptions, BrokerAddressTest,
+                         ::testing::Values(AddressCase{"tcp://plant:1883", "plant", 1883, false},
+                                           AddressCase{"ssl://plant", "plant", 8883, true},
+                                           AddressCase{"tcp://10.0.0.7", "10.0.0.7", 1883, false},
+                                           AddressCase{"tcp://h:1", "h", 1, false},
+                                           AddressCase{"tcp://h:65535", "h", 65535, false},
+                                           AddressCase{"ssl://[::1]:8884", "::1", 8884, true},
+                                           AddressCase{"tcp://h:0", nullptr, 0, false},
+                                           AddressCase{"tcp://h:65536", nullptr, 0, false},
+                                           AddressCase{"tcp://h:-1", nullptr, 0, false},
+                                           AddressCase{"tcp://h:18x3", nullptr, 0, false},
+                                           AddressCase{"tcp://h:0000001883", nullptr, 0, false},
+                                           AddressCase{"tcp://h:", nullptr, 0, false},
+                                           AddressCase{"tcp://:1883", nullptr, 0, false},
+                                           AddressCase{"tcp://[::1:1883", nullptr, 0, false},
+                                           AddressCase{"mqtt://h:1883", nullptr, 0, false}));
+
+// The settings as the publisher resolves them, with `options` over the defaults.
+struct Resolved {
+    bool ok = false;
+    QString error;
+    Settings settings;
+};
+Resolved resolve(Options options) {
+    options.station = QStringLiteral("G1");
+    Resolved r;
+    r.ok = resolveSettings(options, &r.settings, &r.error);
+    return r;
+}
+
+TEST(ZelmqttSettings, ASecretOthersMayReadIsRefusedAsSshRefusesAKey) {
+    zeltest::TempFolder folder;
+    const QString password = tempPath(folder, "password");
+    const QString key = tempPath(folder, "station.key");
+    writeText(password, "secret\n");
+    writeText(key, "-----BEGIN PRIVATE KEY-----\n");
+    const auto mode = [](const QString &file, mode_t bits) {
+        ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), bits), 0);
+    };
+    Options withPassword;
+    withPassword.user = QStringLiteral("gauge2");
+    withPassword.passwordFile = password;
+    Options withKey;
+    withKey.certFile = password;  // any readable file: only the key is a secret
+    withKey.keyFile = key;
+    for (const mode_t open : {0644, 0640, 0604}) {
+        mode(password, open);
+        mode(key, open);
+        for (const Options &options : {withPassword, withKey}) {
+            const Resolved r = resolve(options);
+            EXPECT_FALSE(r.ok) << std::oct << open;
+            EXPECT_TRUE(
+                r.error.endsWith(QStringLiteral(" is readable by other users; chmod 600 it")))
+                << r.error.toStdString();
+        }
+    }
+    mode(password, 0600);
+    mode(key, 0400);
+    const Resolved fine = resolve(withPassword);
+    EXPECT_TRUE(fine.ok) << fine.error.toStdString();
+    EXPECT_EQ(fine.settings.password, QStringLiteral("secret"));
+    EXPECT_TRUE(resolve(withKey).ok);
+}
+
+TEST(ZelmqttSettings, AMissingDbIsRefusedUnlessWaitedForAndAPlainPasswordIsWarnedOf) {
+    zeltest::TempFolder folder;
+    Options named;
+    named.db = tempPath(folder, "parts.db");
+    EXPECT_EQ(missingHistory(resolve(named).settings),
+              QStringLiteral("no parts history at ") + named.db);
+    named.waitForDb = true;
+    EXPECT_TRUE(missingHistory(resolve(named).settings).isEmpty());
+    // The default history is zelapp's to make: waited for.
+    EXPECT_TRUE(missingHistory(resolve(Options{}).settings).isEmpty());
+
+    const QString password = tempPath(folder, "password");
+    writeText(password, "secret\n");
+    ASSERT_EQ(::chmod(QFile::encodeName(password).constData(), 0600), 0);
+    Options plain;
+    plain.user = QStringLiteral("gauge2");
+    plain.passwordFile = password;
+    EXPECT_EQ(startWarnings(resolve(plain).settings).size(), 1);
+    plain.broker = QStringLiteral("ssl://plant:8883");
+    EXPECT_TRUE(startWarnings(resolve(plain).settings).isEmpty());
 }
 
 QJsonObject json(const QByteArray &payload) {
